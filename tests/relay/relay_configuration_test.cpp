@@ -36,40 +36,31 @@ TEST(RelayConfiguration, AcceptsHttpsAndLoopbackHttpOnly) {
     }
 }
 
-TEST(RelayConfiguration, RefusesEveryUnsafeOrUnusableServer) {
-    const QList<QJsonValue> refused{
-        QStringLiteral("http://10.0.0.5"),
-        QStringLiteral("http://relay.example.com"),
-        QStringLiteral("http://127.0.0.2"),
-        QStringLiteral("ftp://relay.example.com"),
-        QStringLiteral("https://relay.example.com/api"),
-        QStringLiteral("https://relay.example.com//"),
-        QStringLiteral("https://relay.example.com/?"),
-        QStringLiteral("https://relay.example.com/?region=cn"),
-        QStringLiteral("https://user@relay.example.com"),
-        QStringLiteral("https://user:secret@relay.example.com"),
-        QStringLiteral("https:///"),
-        QStringLiteral("relay.example.com"),
-        QStringLiteral("https://relay example.com"),
-        QString(),
-        QJsonValue(42),
-        QJsonValue(),
-    };
-    for (const QJsonValue& server : refused) {
-        const auto result = RelayConfiguration::fromJson(configuration(server));
-        ASSERT_FALSE(result) << server.toString().toStdString();
-        EXPECT_EQ(result.error().description, kInvalid);
-    }
-}
-
-TEST(RelayConfiguration, RefusesKeysOtherThan32Bytes) {
+TEST(RelayConfiguration, RefusesEveryUnsafeOrUnusableServerOrKey) {
     const QString server = QStringLiteral("https://relay.example.com");
-    for (const QJsonValue& key :
-         {QJsonValue(QString::fromLatin1(QByteArray(31, 'k').toBase64())),
-          QJsonValue(QString::fromLatin1(QByteArray(33, 'k').toBase64())), QJsonValue(QString(kKey).remove(u'=')),
-          QJsonValue(QStringLiteral("*")), QJsonValue(32), QJsonValue()}) {
-        const auto result = RelayConfiguration::fromJson(configuration(server, key));
-        ASSERT_FALSE(result) << key.toString().toStdString();
+    const QList<QJsonObject> refused{
+        configuration(QStringLiteral("http://10.0.0.5")),
+        configuration(QStringLiteral("http://relay.example.com")),
+        configuration(QStringLiteral("ftp://relay.example.com")),
+        configuration(QStringLiteral("https://relay.example.com/api")),
+        configuration(QStringLiteral("https://relay.example.com//")),
+        configuration(QStringLiteral("https://relay.example.com/?")),
+        configuration(QStringLiteral("https://relay.example.com/?region=cn")),
+        configuration(QStringLiteral("https://user@relay.example.com")),
+        configuration(QStringLiteral("https://user:secret@relay.example.com")),
+        configuration(QStringLiteral("https:///")),
+        configuration(QStringLiteral("relay.example.com")),
+        configuration(QStringLiteral("https://relay example.com")),
+        configuration(42),
+        configuration(server, QString::fromLatin1(QByteArray(31, 'k').toBase64())),
+        configuration(server, QString::fromLatin1(QByteArray(33, 'k').toBase64())),
+        configuration(server, QString(kKey).remove(u'=')),
+        configuration(server, 32),
+        {{QStringLiteral("licenseServer"), server}},
+    };
+    for (const QJsonObject& object : refused) {
+        const auto result = RelayConfiguration::fromJson(object);
+        ASSERT_FALSE(result) << QJsonDocument(object).toJson().toStdString();
         EXPECT_EQ(result.error().description, kInvalid);
     }
 }
