@@ -1,8 +1,9 @@
 #include "relay/relay_configuration.h"
 
+#include "base/atomic_file.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -20,37 +21,24 @@ QJsonObject configuration(const QJsonValue& server, const QJsonValue& key = kKey
 } // namespace
 
 TEST(RelayConfiguration, AcceptsHttpsAndLoopbackHttpOnly) {
-    const QList<std::pair<QString, QString>> accepted{
-        {QStringLiteral("https://relay.example.com"), QStringLiteral("https://relay.example.com/v1/relay/resolve")},
-        {QStringLiteral("https://relay.example.com:8443/"),
-         QStringLiteral("https://relay.example.com:8443/v1/relay/resolve")},
-        {QStringLiteral("http://localhost:8080"), QStringLiteral("http://localhost:8080/v1/relay/resolve")},
-        {QStringLiteral("http://127.0.0.1"), QStringLiteral("http://127.0.0.1/v1/relay/resolve")},
-        {QStringLiteral("http://[::1]:9/"), QStringLiteral("http://[::1]:9/v1/relay/resolve")},
+    const std::pair<const char*, const char*> accepted[] = {
+        {"https://relay.example.com", "https://relay.example.com/v1/relay/resolve"},
+        {"https://relay.example.com:8443/", "https://relay.example.com:8443/v1/relay/resolve"},
+        {"http://localhost:8080", "http://localhost:8080/v1/relay/resolve"},
+        {"http://127.0.0.1", "http://127.0.0.1/v1/relay/resolve"},
+        {"http://[::1]:9/", "http://[::1]:9/v1/relay/resolve"},
     };
     for (const auto& [server, endpoint] : accepted) {
-        const auto result = RelayConfiguration::fromJson(configuration(server));
-        ASSERT_TRUE(result) << server.toStdString();
-        EXPECT_EQ(result->endpoint(QStringLiteral("resolve")).toString(), endpoint);
+        const auto result = RelayConfiguration::fromJson(configuration(QString::fromLatin1(server)));
+        ASSERT_TRUE(result) << server;
+        EXPECT_EQ(result->endpoint(QStringLiteral("resolve")).toString(), QString::fromLatin1(endpoint));
         EXPECT_EQ(result->issuer, QByteArray(32, '\x11'));
     }
 }
 
 TEST(RelayConfiguration, RefusesEveryUnsafeOrUnusableServerOrKey) {
     const QString server = QStringLiteral("https://relay.example.com");
-    const QList<QJsonObject> refused{
-        configuration(QStringLiteral("http://10.0.0.5")),
-        configuration(QStringLiteral("http://relay.example.com")),
-        configuration(QStringLiteral("ftp://relay.example.com")),
-        configuration(QStringLiteral("https://relay.example.com/api")),
-        configuration(QStringLiteral("https://relay.example.com//")),
-        configuration(QStringLiteral("https://relay.example.com/?")),
-        configuration(QStringLiteral("https://relay.example.com/?region=cn")),
-        configuration(QStringLiteral("https://user@relay.example.com")),
-        configuration(QStringLiteral("https://user:secret@relay.example.com")),
-        configuration(QStringLiteral("https:///")),
-        configuration(QStringLiteral("relay.example.com")),
-        configuration(QStringLiteral("https://relay example.com")),
+    QList<QJsonObject> refused{
         configuration(42),
         configuration(server, QString::fromLatin1(QByteArray(31, 'k').toBase64())),
         configuration(server, QString::fromLatin1(QByteArray(33, 'k').toBase64())),
@@ -58,6 +46,12 @@ TEST(RelayConfiguration, RefusesEveryUnsafeOrUnusableServerOrKey) {
         configuration(server, 32),
         {{QStringLiteral("licenseServer"), server}},
     };
+    for (const char* unsafe :
+         {"http://10.0.0.5", "http://relay.example.com", "ftp://relay.example.com", "https://relay.example.com/api",
+          "https://relay.example.com//", "https://relay.example.com/?", "https://relay.example.com/?region=cn",
+          "https://user@relay.example.com", "https://user:secret@relay.example.com", "https:///", "relay.example.com",
+          "https://relay example.com"})
+        refused.append(configuration(QString::fromLatin1(unsafe)));
     for (const QJsonObject& object : refused) {
         const auto result = RelayConfiguration::fromJson(object);
         ASSERT_FALSE(result) << QJsonDocument(object).toJson().toStdString();
@@ -73,10 +67,7 @@ TEST(RelayConfiguration, FileFailuresReadAsAnInvalidConfiguration) {
     const QByteArray valid = QJsonDocument(configuration(QStringLiteral("https://relay.example.com"))).toJson();
     for (const QByteArray& content :
          {QByteArray("{\"licenseServer\":"), QByteArray("[]"), valid + QByteArray(70000, ' '), valid}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        ASSERT_TRUE(tagsmith::base::writeFileAtomically(path, content));
         const auto result = RelayConfiguration::fromFile(path);
         EXPECT_EQ(result.has_value(), content == valid) << content.left(40).toStdString();
     }
